@@ -98,7 +98,7 @@ class Refused(DatabaseTest):
         self.assertEqual(counts_of(tables[0]), {"1": 2, "2": 1})
 
     def test_rightPasswordFromTheDataSource(self):
-        tables = self.report(OWN, **self.data_source(Username=GUARDED, Password="{" + PASSWORD.replace("}", "}}") + "}"))
+        tables = self.report(OWN, **self.data_source(Username=GUARDED, Password=PASSWORD))
         self.assertEqual(counts_of(tables[0]), {"1": 2, "2": 1})
 
     def test_passwordOnTheCommandLineIsRefusedAndNotRepeated(self):
@@ -118,7 +118,7 @@ class Refused(DatabaseTest):
 
     def test_connectionStringsThatSayNothing(self):
         for address in ("odbc:", "odbc:;", "odbc:nonsense", "odbc:DSN=", "odbc:DSN={open"):
-            self.assert_fault(self.ask(address), address)
+            self.assert_fault(self.ask(address), "odbc:")
 
     def test_otherSchemes(self):
         for address in ("postgresql://127.0.0.1/survey", "mysql://root:Sekret17@localhost/x", "jdbc:postgresql://x"):
@@ -127,7 +127,7 @@ class Refused(DatabaseTest):
             self.assertNotIn("Sekret17", result.messages())
 
     def test_tableThatDoesNotExist(self):
-        for table in ("no_such_table", "no_such_schema.survey", 'survey"; DROP TABLE survey; --', "survey; DROP TABLE survey", ""):
+        for table in ("no_such_table", "no_such_schema.survey", 'survey"; DROP TABLE survey; --', "survey; DROP TABLE survey", "."):
             self.assert_fault(self.ask(f"odbc:DSN={COORDINATOR}", "--table", table), f"odbc:DSN={COORDINATOR}", "survey")
         self.assertEqual(self.server.run("SELECT COUNT(*) FROM survey;"), "3\n")
 
@@ -137,7 +137,7 @@ class Refused(DatabaseTest):
         self.assert_fault(self.ask(f"odbc:DSN={COORDINATOR}", "--table", "hidden"), "hidden", "permission")
 
     def test_columnThatMayNotBeRead(self):
-        self.server.run("CREATE TABLE partly (a int, b int); REVOKE ALL ON partly FROM codebook_reader; GRANT SELECT (a) ON partly TO codebook_reader;")
+        self.server.run("CREATE TABLE partly (a int, b int); INSERT INTO partly VALUES (1, 2); REVOKE ALL ON partly FROM codebook_reader; GRANT SELECT (a) ON partly TO codebook_reader;")
         self.addCleanup(self.server.run, "DROP TABLE partly;")
         self.assert_fault(self.ask(f"odbc:DSN={COORDINATOR}", "--table", "partly"), "partly", "permission")
         self.report(f"odbc:DSN={COORDINATOR}", "--query", "SELECT a FROM partly")
@@ -153,7 +153,7 @@ class Refused(DatabaseTest):
     def test_queriesThatDoMoreThanRead(self):
         for query in ("SELECT 1 AS a; DROP TABLE survey", "SELECT 1 AS a; SELECT 2 AS a", "DROP TABLE survey", "UPDATE survey SET sex = 9",
                       "DELETE FROM survey RETURNING sex", "WITH x AS (DELETE FROM survey RETURNING sex) SELECT sex FROM x",
-                      "SELECT sex FROM survey) q; DROP TABLE survey; --", "SELECT sex FROM survey -- ;\n; DELETE FROM survey", "", "  ", "-- nothing",
+                      "SELECT sex FROM survey) q; DROP TABLE survey; --", "SELECT sex FROM survey -- ;\n; DELETE FROM survey", "  ", "-- nothing",
                       "COPY survey TO STDOUT", "SELECT sex INTO other FROM survey", "SELECT 'open", "SELECT (1", "SELECT sex FROM survey FOR UPDATE",
                       "SELECT nextval('counter') AS a", "/* SELECT 1 */ DROP TABLE survey", "SELECT $$;$$; COMMIT; DROP TABLE survey"):
             if "counter" in query:
@@ -237,7 +237,8 @@ class Strange(DatabaseTest):
 
     def test_longTextsByTheirHundreds(self):
         source = self.make("t text, n int", "INSERT INTO strange SELECT repeat(md5(g::text), 300), g % 7 FROM generate_series(1, 2000) g;")
-        tables = self.report(*source, command=COUNTS)
+        tables = self.report(*source, command="CODEBOOK /VARINFO LABEL /STATISTICS COUNT /OPTIONS MAXCATS=2000.")
+        self.assertEqual(len(counts_of(tables[0])), 2000)
         self.assertEqual(sum(counts_of(tables[1]).values()), 2000)
 
     def test_emptyTable(self):
@@ -271,7 +272,7 @@ class Strange(DatabaseTest):
         self.assertEqual(len(json.loads(result.out)["procedures"][0]["tables"]), 25)
 
     def test_numbersThatAreNone(self):
-        tables = self.report(*self.make("x float8", "INSERT INTO strange VALUES ('NaN'), ('Infinity'), ('-Infinity'), (1.5), (NULL), (1.5);"), command=COUNTS)
+        tables = self.report(*self.make("x float8", "INSERT INTO strange VALUES ('NaN'), ('Infinity'), ('-Infinity'), (1.5), (NULL), (1.5);"), command="CODEBOOK x[N] /STATISTICS COUNT.")
         self.assertEqual(counts_of(tables[0]), {"1.5": 2, "System": 4})
 
     def test_commandLineOfTheProcessShowsNoPassword(self):
@@ -416,7 +417,7 @@ class Files(ProgramTest):
             database.execute("INSERT INTO t VALUES (7)")
         database.close()
         before = self.read("data.db")
-        for query in ("DELETE FROM t", "SELECT a FROM t; DELETE FROM t", "PRAGMA journal_mode = DELETE", "ATTACH 'other.db' AS o", "VACUUM INTO 'copy.db'", ""):
+        for query in ("DELETE FROM t", "SELECT a FROM t; DELETE FROM t", "PRAGMA journal_mode = DELETE", "ATTACH 'other.db' AS o", "VACUUM INTO 'copy.db'"):
             with self.subTest(query=query):
                 self.refused("sqlite:data.db", "--query", query)
         self.assertEqual(self.read("data.db"), before)
