@@ -19,6 +19,7 @@ namespace {
 
 using testing::AllOf;
 using testing::HasSubstr;
+using testing::Not;
 
 class Open : public testing::Test {
  protected:
@@ -206,7 +207,8 @@ TEST_F(Open, namesWhatCannotBeRead) {
   EXPECT_THAT(ErrorOf(fFolder.path() + "/none.csv"), HasSubstr("none.csv: there is no such file"));
   EXPECT_THAT(ErrorOf(fFolder.path()), HasSubstr("this is a directory"));
   EXPECT_THAT(ErrorOf(fFolder.Write("empty.csv", "")), HasSubstr("the file is empty"));
-  EXPECT_THAT(ErrorOf("engine://host/table"), HasSubstr("connections to databases are not read yet"));
+  EXPECT_THAT(ErrorOf("engine://host/table"), HasSubstr("databases are reached through ODBC"));
+  EXPECT_THAT(ErrorOf("engine://user:secret@host/table"), Not(HasSubstr("secret")));
   fOptions.resource = "r";
   EXPECT_THAT(ErrorOf(fFolder.Write("a.csv", "x\n1\n")), HasSubstr("resource \"r\""));
   fOptions.resource.reset();
